@@ -1,9 +1,10 @@
 #include "service/hub/http/http1_session.hpp"
 
+#include <array>
+
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include "service/hub/api/route_request.hpp"
 #include "service/hub/http/http_date.hpp"
@@ -38,26 +39,43 @@ constexpr std::string_view CONTINUE_100 = "HTTP/1.1 100 Continue\r\n\r\n";
 
 Http1Session::Http1Session(net::ip::tcp::socket&& socket, beast::flat_buffer&& initial,
                            ControlWork& work)
-    : stream_(std::move(socket)), buffer_(std::move(initial)), work_(work) {}
+    : socket_(std::move(socket)), timer_(socket_.get_executor()), buffer_(std::move(initial)),
+      work_(work) {}
 
-void Http1Session::start() { do_read_header(); }
+void Http1Session::start() {
+    set_deadline(HEADER_DEADLINE);
+    arm_timer();
+    do_read_header();
+}
+
+void Http1Session::set_deadline(std::chrono::steady_clock::duration limit) {
+    deadline_ = std::chrono::steady_clock::now() + limit;
+}
+
+void Http1Session::arm_timer() {
+    timer_.expires_at(deadline_);
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (ec || self->closed_) return;
+        if (std::chrono::steady_clock::now() < self->deadline_) return self->arm_timer();
+        self->close();  // the pending operation completes with an error
+    });
+}
 
 void Http1Session::do_read_header() {
     parser_.emplace();
     parser_->body_limit(boost::none);  // bodies have no size limit
     parser_->header_limit(HEADER_LIMIT);
     body_ = RequestBody{};
-    stream_.expires_after(first_request_ ? HEADER_DEADLINE : IDLE_KEEP_ALIVE);
-    bhttp::async_read_header(stream_, buffer_, *parser_,
+    set_deadline(first_request_ ? HEADER_DEADLINE : IDLE_KEEP_ALIVE);
+    bhttp::async_read_header(socket_, buffer_, *parser_,
                              beast::bind_front_handler(&Http1Session::on_read_header,
                                                        shared_from_this()));
 }
 
 void Http1Session::on_read_header(beast::error_code ec, std::size_t) {
     first_request_ = false;
-    if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout ||
-        ec == net::error::operation_aborted || ec == net::error::connection_reset ||
-        ec == net::error::eof) {
+    if (closed_ || ec == bhttp::error::end_of_stream || ec == net::error::operation_aborted ||
+        ec == net::error::connection_reset || ec == net::error::eof) {
         return close();
     }
     if (ec) return respond_bad_request();
@@ -66,8 +84,8 @@ void Http1Session::on_read_header(beast::error_code ec, std::size_t) {
     const auto expect = header(request, bhttp::field::expect);
     if (!parser_->is_done() && request.version() >= 11 && expect && iequals(*expect, "100-continue")) {
         // Tell the client to send the body now rather than after its own delay.
-        stream_.expires_after(BODY_READ_IDLE);
-        net::async_write(stream_, net::buffer(CONTINUE_100.data(), CONTINUE_100.size()),
+        set_deadline(BODY_READ_IDLE);
+        net::async_write(socket_, net::buffer(CONTINUE_100.data(), CONTINUE_100.size()),
                          beast::bind_front_handler(&Http1Session::on_continue_sent,
                                                    shared_from_this()));
         return;
@@ -84,8 +102,8 @@ void Http1Session::do_read_body() {
     if (parser_->is_done()) return on_read_body({}, 0);
     // Read piece by piece so that the idle limit applies to each read, not
     // to the whole (unbounded) body.
-    stream_.expires_after(BODY_READ_IDLE);
-    bhttp::async_read_some(stream_, buffer_, *parser_,
+    set_deadline(BODY_READ_IDLE);
+    bhttp::async_read_some(socket_, buffer_, *parser_,
                            [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
                                if (!ec && !self->parser_->is_done()) return self->do_read_body();
                                self->on_read_body(ec, bytes);
@@ -114,21 +132,23 @@ void Http1Session::on_read_body(beast::error_code ec, std::size_t) {
 
 void Http1Session::respond(Reply reply, bool keep_alive) {
     const unsigned version = parser_ && parser_->is_header_done() ? parser_->get().version() : 11;
-    response_ = {};
-    response_.version(version == 10 ? 10 : 11);
-    response_.result(reply.status);
-    // Header names go out in lower case, as set here.
-    if (reply.content_type) response_.insert("content-type", *reply.content_type);
-    response_.insert("content-length", std::to_string(reply.body.size()));
-    response_.insert("date", http_date_now());
-    if (version == 10 && keep_alive) response_.insert("connection", "keep-alive");
-    if (version != 10 && !keep_alive) response_.insert("connection", "close");
-    response_.body() = std::move(reply.body);
+    const std::string_view reason = bhttp::obsolete_reason(static_cast<bhttp::status>(reply.status));
+    // Header names go out in lower case.
+    reply_head_.assign(version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ");
+    reply_head_.append(std::to_string(reply.status)).append(" ").append(reason).append("\r\n");
+    if (reply.content_type) reply_head_.append("content-type: ").append(*reply.content_type).append("\r\n");
+    reply_head_.append("content-length: ").append(std::to_string(reply.body.size())).append("\r\n");
+    reply_head_.append("date: ").append(http_date_now()).append("\r\n");
+    if (version == 10 && keep_alive) reply_head_.append("connection: keep-alive\r\n");
+    if (version != 10 && !keep_alive) reply_head_.append("connection: close\r\n");
+    reply_head_.append("\r\n");
+    reply_body_ = std::move(reply.body);
 
-    stream_.expires_after(IDLE_KEEP_ALIVE);
-    bhttp::async_write(stream_, response_,
-                       beast::bind_front_handler(&Http1Session::on_write, shared_from_this(),
-                                                 keep_alive));
+    set_deadline(IDLE_KEEP_ALIVE);
+    const std::array<net::const_buffer, 2> buffers{net::buffer(reply_head_), net::buffer(reply_body_)};
+    net::async_write(socket_, buffers,
+                     beast::bind_front_handler(&Http1Session::on_write, shared_from_this(),
+                                               keep_alive));
 }
 
 void Http1Session::respond_bad_request() {
@@ -141,9 +161,12 @@ void Http1Session::on_write(bool keep_alive, beast::error_code ec, std::size_t) 
 }
 
 void Http1Session::close() {
+    if (closed_) return;
+    closed_ = true;
     beast::error_code ignored;
-    stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
-    stream_.socket().close(ignored);
+    timer_.cancel();
+    socket_.shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+    socket_.close(ignored);
 }
 
 }  // namespace tessarn::http

@@ -3,9 +3,12 @@
 #include <memory>
 #include <optional>
 
+#include <chrono>
+#include <string>
+
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -39,13 +42,23 @@ private:
     void on_write(bool keep_alive, boost::beast::error_code ec, std::size_t bytes);
     void close();
 
-    boost::beast::tcp_stream stream_;
+    // One timer per connection enforces the deadlines. Each operation only
+    // moves `deadline_`; the timer re-arms itself when it fires early, so no
+    // operation pays for arming and cancelling a timer.
+    void set_deadline(std::chrono::steady_clock::duration limit);
+    void arm_timer();
+
+    boost::asio::ip::tcp::socket socket_;
+    boost::asio::steady_timer timer_;
+    std::chrono::steady_clock::time_point deadline_;
     boost::beast::flat_buffer buffer_;
     ControlWork& work_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     RequestBody body_;
-    boost::beast::http::response<boost::beast::http::string_body> response_;
+    std::string reply_head_;  // status line and headers of the reply being written
+    std::string reply_body_;
     bool first_request_ = true;
+    bool closed_ = false;
 };
 
 }  // namespace tessarn::http
