@@ -8,6 +8,17 @@
 #define FAST_FAIL_FATAL_APP_EXIT 7
 #endif
 
+#if defined(_MSC_VER)
+#include <intrin.h>
+#elif defined(__MINGW32__)
+// mingw-w64 has no __fastfail intrinsic; this is the same request: interrupt
+// 0x29 with the code in ECX.
+[[noreturn]] static inline void __fastfail(unsigned int code) {
+    __asm__ volatile("int $0x29" : : "c"(code) : "memory");
+    __builtin_unreachable();
+}
+#endif
+
 namespace tessarn::platform {
 
 void fail_fast(std::string_view report) noexcept {
