@@ -40,7 +40,7 @@ RunTime::~RunTime() {
     for (std::thread& worker : impl_->workers) worker.join();
 }
 
-void RunTime::serve_api(ControlWork& work) {
+void RunTime::serve_api(ControlWork& work, const std::function<void()>& on_listening) {
     const std::string address(LISTEN_ADDRESS);
     auto fatal = [&address](int error) {
         platform::fail_fast("error binding to " + address + ":" + std::to_string(LISTEN_PORT) +
@@ -63,6 +63,7 @@ void RunTime::serve_api(ControlWork& work) {
     std::make_shared<http::Listener>(impl_->context, std::move(acceptor), work,
                                      [&ended] { ended.set_value(); })
         ->start();
+    if (on_listening) on_listening();
     ended.get_future().wait();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "service/hub/api/control_work.hpp"
@@ -21,8 +22,10 @@ public:
     // every request to `work`. Blocks the calling thread until serving ends,
     // which happens only when the local address of an accepted connection
     // cannot be read. A listener that cannot be set up is a fatal error: the
-    // process ends without returning here.
-    void serve_api(ControlWork& work);
+    // process ends without returning here. `on_listening`, when given, runs
+    // once on the calling thread as soon as the listener accepts connections
+    // (the Linux daemon tells systemd it is ready there).
+    void serve_api(ControlWork& work, const std::function<void()>& on_listening = {});
 
 private:
     struct Impl;
