@@ -150,7 +150,14 @@ std::variant<JsonNumber, JsonError> read_json_number(std::string_view input, std
     return JsonNumber{value};
 }
 
-std::optional<JsonError> skip_json_number(std::string_view input, std::size_t& pos) {
+std::optional<JsonError> skip_json_number(std::string_view input, std::size_t& cursor) {
+    // Works on a local copy of the cursor (written back on every exit) so
+    // that the digit loops keep it in a register.
+    std::size_t pos = cursor;
+    const auto finish = [&](std::optional<JsonError> result) {
+        cursor = pos;
+        return result;
+    };
     const std::size_t size = input.size();
     if (input[pos] == '-') ++pos;
 
@@ -158,28 +165,28 @@ std::optional<JsonError> skip_json_number(std::string_view input, std::size_t& p
     const char first = pos < size ? input[pos++] : '\0';
     if (first == '0') {
         if (pos < size && is_digit(input[pos])) {
-            return error_past(json_message::INVALID_NUMBER, pos, size);
+            return finish(error_past(json_message::INVALID_NUMBER, pos, size));
         }
     } else if (is_digit(first)) {
         while (pos < size && is_digit(input[pos])) ++pos;
     } else {
-        return error_at(json_message::INVALID_NUMBER, pos);
+        return finish(error_at(json_message::INVALID_NUMBER, pos));
     }
 
     if (pos < size && input[pos] == '.') {
         ++pos;
         const std::size_t fraction_start = pos;
         while (pos < size && is_digit(input[pos])) ++pos;
-        if (pos == fraction_start) return error_past(json_message::INVALID_NUMBER, pos, size);
+        if (pos == fraction_start) return finish(error_past(json_message::INVALID_NUMBER, pos, size));
     }
     if (pos < size && (input[pos] == 'e' || input[pos] == 'E')) {
         ++pos;
         if (pos < size && (input[pos] == '+' || input[pos] == '-')) ++pos;
         const char lead = pos < size ? input[pos++] : '\0';
-        if (!is_digit(lead)) return error_at(json_message::INVALID_NUMBER, pos);
+        if (!is_digit(lead)) return finish(error_at(json_message::INVALID_NUMBER, pos));
         while (pos < size && is_digit(input[pos])) ++pos;
     }
-    return std::nullopt;
+    return finish(std::nullopt);
 }
 
 std::string describe_json_number(const JsonNumber& number) {

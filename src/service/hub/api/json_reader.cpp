@@ -85,11 +85,18 @@ private:
 }  // namespace
 
 std::optional<char> JsonReader::peek_token() noexcept {
-    while (pos_ < input_.size()) {
-        const char c = input_[pos_];
-        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
-        ++pos_;
+    // A local cursor: stores to pos_ could alias the bytes being read, which
+    // would force a store and reload per byte.
+    std::size_t pos = pos_;
+    const std::size_t size = input_.size();
+    for (; pos < size; ++pos) {
+        const char c = input_[pos];
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+            pos_ = pos;
+            return c;
+        }
     }
+    pos_ = pos;
     return std::nullopt;
 }
 
@@ -253,19 +260,84 @@ std::optional<JsonError> JsonReader::skip_scalar(char first) {
 }
 
 std::optional<JsonError> JsonReader::skip_value() {
+    // The bulk of a large body is usually a skipped value, so this loop keeps
+    // its cursor in a local and takes the common forms (plain strings, well
+    // formed literals) inline. Anything unusual is handed to the exact
+    // member routines, which also produce the errors; pos_ is synchronised
+    // around every such call.
+    const char* const data = input_.data();
+    const std::size_t size = input_.size();
+    std::size_t pos = pos_;
+    const auto next_token = [&]() -> int {
+        for (; pos < size; ++pos) {
+            const char c = data[pos];
+            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return static_cast<unsigned char>(c);
+        }
+        return -1;
+    };
+    const auto fail_at_peek = [&](std::string_view message) {
+        pos_ = pos;
+        return error_at_peek(message);
+    };
+    const auto delegate = [&](auto&& step) {
+        pos_ = pos;
+        auto error = step();
+        pos = pos_;
+        return error;
+    };
+
     NestingStack open;
     for (;;) {
         // A value starts here.
-        const auto first = peek_token();
-        if (!first) return error_at_peek(json_message::EOF_WHILE_PARSING_VALUE);
+        const int first = next_token();
         bool after_value = true;
-        if (*first == '[' || *first == '{') {
-            open.push(*first == '{');
-            consume();
-            after_value = false;
-        } else {
-            if (auto error = skip_scalar(*first)) return error;
-            if (open.empty()) return std::nullopt;
+        switch (first) {
+            case -1:
+                return fail_at_peek(json_message::EOF_WHILE_PARSING_VALUE);
+            case '[':
+            case '{':
+                open.push(first == '{');
+                ++pos;
+                after_value = false;
+                break;
+            case '"': {
+                const std::size_t end = find_string_special(input_, pos + 1);
+                if (end < size && data[end] == '"') {
+                    pos = end + 1;
+                } else {
+                    pos = end;
+                    if (auto error = delegate([&] { return skip_string(); })) return error;
+                }
+                break;
+            }
+            case 'n':
+            case 't':
+            case 'f': {
+                const std::string_view literal = first == 'n' ? "null" : first == 't' ? "true" : "false";
+                if (input_.substr(pos, literal.size()) == literal) {
+                    pos += literal.size();
+                } else if (auto error = delegate([&] {
+                               consume();
+                               return read_literal_rest(literal.substr(1));
+                           })) {
+                    return error;
+                }
+                break;
+            }
+            default:
+                if (first == '-' || (first >= '0' && first <= '9')) {
+                    if (auto error = skip_json_number(input_, pos)) {
+                        pos_ = pos;
+                        return error;
+                    }
+                } else {
+                    return fail_at_peek(json_message::EXPECTED_VALUE);
+                }
+                break;
+        }
+        if (after_value && open.empty()) {
+            pos_ = pos;
+            return std::nullopt;
         }
 
         // Close finished levels until a ',' or the first element of a level
@@ -273,36 +345,47 @@ std::optional<JsonError> JsonReader::skip_value() {
         // then met as a missing value or member name.
         for (;;) {
             const bool in_object = open.top_is_object();
-            const auto next = peek_token();
-            if (!next) {
-                return error_at_peek(in_object ? json_message::EOF_WHILE_PARSING_OBJECT
-                                               : json_message::EOF_WHILE_PARSING_LIST);
+            const int next = next_token();
+            if (next < 0) {
+                return fail_at_peek(in_object ? json_message::EOF_WHILE_PARSING_OBJECT
+                                              : json_message::EOF_WHILE_PARSING_LIST);
             }
-            if (*next == ',' && after_value) {
-                consume();
+            if (next == ',' && after_value) {
+                ++pos;
                 break;
             }
-            if (*next == (in_object ? '}' : ']')) {
-                consume();
+            if (next == (in_object ? '}' : ']')) {
+                ++pos;
                 open.pop();
-                if (open.empty()) return std::nullopt;
+                if (open.empty()) {
+                    pos_ = pos;
+                    return std::nullopt;
+                }
                 after_value = true;
                 continue;
             }
             if (after_value) {
-                return error_at_peek(in_object ? json_message::EXPECTED_OBJECT_COMMA_OR_END
-                                               : json_message::EXPECTED_LIST_COMMA_OR_END);
+                return fail_at_peek(in_object ? json_message::EXPECTED_OBJECT_COMMA_OR_END
+                                              : json_message::EXPECTED_LIST_COMMA_OR_END);
             }
             break;
         }
 
         if (open.top_is_object()) {
-            const auto quote = peek_token();
-            if (!quote) return error_at_peek(json_message::EOF_WHILE_PARSING_OBJECT);
-            if (*quote != '"') return error_at_peek(json_message::KEY_MUST_BE_A_STRING);
-            consume();
-            if (auto error = skip_string()) return error;
-            if (auto error = read_colon()) return error;
+            const int quote = next_token();
+            if (quote < 0) return fail_at_peek(json_message::EOF_WHILE_PARSING_OBJECT);
+            if (quote != '"') return fail_at_peek(json_message::KEY_MUST_BE_A_STRING);
+            const std::size_t end = find_string_special(input_, pos + 1);
+            if (end < size && data[end] == '"') {
+                pos = end + 1;
+            } else {
+                pos = end;
+                if (auto error = delegate([&] { return skip_string(); })) return error;
+            }
+            const int colon = next_token();
+            if (colon < 0) return fail_at_peek(json_message::EOF_WHILE_PARSING_OBJECT);
+            if (colon != ':') return fail_at_peek(json_message::EXPECTED_COLON);
+            ++pos;
         }
     }
 }
