@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "service/hub/api/fake_control_work.hpp"
+#include "unit/service/hub/api/fake_control_work.hpp"
 #include "service/hub/api/route_request.hpp"
 
 namespace tessarn {
