@@ -49,6 +49,20 @@ std::size_t find_string_special(std::string_view input, std::size_t pos) {
     return pos;
 }
 
+constexpr std::string_view NULL_LITERAL = "null";
+constexpr std::string_view TRUE_LITERAL = "true";
+constexpr std::string_view FALSE_LITERAL = "false";
+
+// A byte loop the compiler unrolls for these short literals; cheaper than a
+// library comparison per token.
+bool has_literal_at(std::string_view input, std::size_t pos, std::string_view literal) {
+    if (input.size() - pos < literal.size()) return false;
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+        if (input[pos + i] != literal[i]) return false;
+    }
+    return true;
+}
+
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -245,20 +259,6 @@ std::optional<JsonError> JsonReader::read_literal_rest(std::string_view rest) {
     return std::nullopt;
 }
 
-std::optional<JsonError> JsonReader::skip_scalar(char first) {
-    switch (first) {
-        case 'n': consume(); return read_literal_rest("ull");
-        case 't': consume(); return read_literal_rest("rue");
-        case 'f': consume(); return read_literal_rest("alse");
-        case '"': consume(); return skip_string();
-        case '-': case '0': case '1': case '2': case '3': case '4':
-        case '5': case '6': case '7': case '8': case '9':
-            return skip_json_number(input_, pos_);
-        default:
-            return error_at_peek(json_message::EXPECTED_VALUE);
-    }
-}
-
 std::optional<JsonError> JsonReader::skip_value() {
     // The bulk of a large body is usually a skipped value, so this loop keeps
     // its cursor in a local and takes the common forms (plain strings, well
@@ -313,8 +313,8 @@ std::optional<JsonError> JsonReader::skip_value() {
             case 'n':
             case 't':
             case 'f': {
-                const std::string_view literal = first == 'n' ? "null" : first == 't' ? "true" : "false";
-                if (input_.substr(pos, literal.size()) == literal) {
+                const std::string_view literal = first == 'n' ? NULL_LITERAL : first == 't' ? TRUE_LITERAL : FALSE_LITERAL;
+                if (has_literal_at(input_, pos, literal)) {
                     pos += literal.size();
                 } else if (auto error = delegate([&] {
                                consume();
@@ -405,17 +405,17 @@ JsonError JsonReader::invalid_type(std::string_view expected) {
     switch (*first) {
         case 'n':
             consume();
-            if (auto error = read_literal_rest("ull")) return *error;
+            if (auto error = read_literal_rest(NULL_LITERAL.substr(1))) return *error;
             found = "null";
             break;
         case 't':
             consume();
-            if (auto error = read_literal_rest("rue")) return *error;
+            if (auto error = read_literal_rest(TRUE_LITERAL.substr(1))) return *error;
             found = "boolean `true`";
             break;
         case 'f':
             consume();
-            if (auto error = read_literal_rest("alse")) return *error;
+            if (auto error = read_literal_rest(FALSE_LITERAL.substr(1))) return *error;
             found = "boolean `false`";
             break;
         case '-': case '0': case '1': case '2': case '3': case '4':

@@ -72,7 +72,6 @@ private:
     std::optional<JsonError> skip_escape();
     std::optional<JsonError> read_hex4(unsigned& value);
     std::optional<JsonError> read_literal_rest(std::string_view rest);
-    std::optional<JsonError> skip_scalar(char first);
 
     std::string_view input_;
     std::size_t pos_ = 0;
