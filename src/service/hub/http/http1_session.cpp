@@ -142,7 +142,9 @@ void Http1Session::respond(Reply reply, bool keep_alive) {
     if (version == 10 && keep_alive) reply_head_.append("connection: keep-alive\r\n");
     if (version != 10 && !keep_alive) reply_head_.append("connection: close\r\n");
     reply_head_.append("\r\n");
-    reply_body_ = std::move(reply.body);
+    // A reply to HEAD announces its length but carries no body.
+    const bool head = parser_ && parser_->is_header_done() && parser_->get().method() == bhttp::verb::head;
+    reply_body_ = head ? std::string() : std::move(reply.body);
 
     set_deadline(IDLE_KEEP_ALIVE);
     const std::array<net::const_buffer, 2> buffers{net::buffer(reply_head_), net::buffer(reply_body_)};

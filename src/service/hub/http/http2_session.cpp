@@ -255,8 +255,9 @@ void Http2Session::submit_reply(std::int32_t stream_id, const std::shared_ptr<St
     nghttp2_data_provider provider{};
     provider.source.ptr = stream.get();
     provider.read_callback = Http2Callbacks::read_body;
-    nghttp2_submit_response(session_, stream_id, headers.data(), count,
-                            stream->reply.body.empty() ? nullptr : &provider);
+    // A reply to HEAD carries no body.
+    const bool bodiless = stream->reply.body.empty() || stream->method == "HEAD";
+    nghttp2_submit_response(session_, stream_id, headers.data(), count, bodiless ? nullptr : &provider);
 }
 
 void Http2Session::arm_idle_timer() {
