@@ -162,6 +162,7 @@ void Http2Session::start() {
     initial_.consume(initial_.size());
     if (!ok) return close();
     do_write();
+    idle_deadline_ = std::chrono::steady_clock::now() + IDLE_KEEP_ALIVE;
     arm_idle_timer();
     do_read();
 }
@@ -180,7 +181,7 @@ void Http2Session::on_read(boost::system::error_code ec, std::size_t bytes) {
     if (ec || closed_) return close();
     if (!receive(read_buffer_.get(), bytes)) return close();
     do_write();
-    arm_idle_timer();
+    idle_deadline_ = std::chrono::steady_clock::now() + IDLE_KEEP_ALIVE;
     if (nghttp2_session_want_read(session_) != 0) do_read();
 }
 
@@ -261,10 +262,15 @@ void Http2Session::submit_reply(std::int32_t stream_id, const std::shared_ptr<St
 }
 
 void Http2Session::arm_idle_timer() {
-    idle_timer_.expires_after(IDLE_KEEP_ALIVE);
+    idle_timer_.expires_at(idle_deadline_);
     idle_timer_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->closed_) return;
-        if (!self->streams_.empty() || self->routing_ != 0) return self->arm_idle_timer();
+        if (std::chrono::steady_clock::now() < self->idle_deadline_) return self->arm_idle_timer();
+        if (!self->streams_.empty() || self->routing_ != 0) {
+            // Busy streams are not idleness: look again a full period later.
+            self->idle_deadline_ = std::chrono::steady_clock::now() + IDLE_KEEP_ALIVE;
+            return self->arm_idle_timer();
+        }
         nghttp2_session_terminate_session(self->session_, NGHTTP2_NO_ERROR);
         self->do_write();
     });

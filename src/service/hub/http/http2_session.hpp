@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ private:
     void on_write(boost::system::error_code ec, std::size_t bytes);
     void dispatch(std::int32_t stream_id);
     void submit_reply(std::int32_t stream_id, const std::shared_ptr<Stream>& stream);
+    // The idle limit: reads only move `idle_deadline_`; the timer re-arms
+    // itself when it fires before the deadline.
     void arm_idle_timer();
     void close();
 
@@ -51,6 +54,7 @@ private:
     ControlWork& work_;
     boost::asio::any_io_executor pool_;
     boost::asio::steady_timer idle_timer_;
+    std::chrono::steady_clock::time_point idle_deadline_;
     nghttp2_session* session_ = nullptr;
     std::unordered_map<std::int32_t, std::shared_ptr<Stream>> streams_;
     std::unique_ptr<std::uint8_t[]> read_buffer_;
