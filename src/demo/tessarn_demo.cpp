@@ -18,9 +18,9 @@
 //                    sharing this process's standard handles; no waiting
 //   tick ID MS [N]   N times (forever without N): "ID k" to standard error,
 //                    then sleep MS
-//   fds              "fds:" and, each after a space, the descriptors (Linux)
-//                    or handles (Windows) of files, pipes and devices this
-//                    process holds beyond its standard ones
+//   fds              "fds:" and, each after a space, the descriptors (POSIX)
+//                    or inheritable handles (Windows) this process holds
+//                    beyond its standard ones: what it inherited
 //   variant          "variant " and this build's variant marker
 //   args             "argc N", then "arg I HEX" for every argument as parsed
 //                    by the system (HEX: its UTF-8 bytes), and on Windows

@@ -114,9 +114,11 @@ inline bool spawn_self(std::string_view word) {
     return true;
 }
 
-// Handles of files, pipes and character devices that this process holds
-// beyond its three standard handles, as their numbers (directories, such as
-// the current directory's, are not counted).
+// Inheritable handles that this process holds beyond its three standard
+// handles, as their numbers. A handle inherited from the parent keeps its
+// inheritable flag, so these are what the parent let through; handles the
+// system itself gives a new process (such as those of a console it
+// allocates) are not inheritable.
 inline std::vector<std::uint64_t> extra_handles() {
     const HANDLE standard[] = {::GetStdHandle(STD_INPUT_HANDLE), ::GetStdHandle(STD_OUTPUT_HANDLE),
                                ::GetStdHandle(STD_ERROR_HANDLE)};
@@ -125,17 +127,9 @@ inline std::vector<std::uint64_t> extra_handles() {
         const auto handle = reinterpret_cast<HANDLE>(value);
         if (handle == standard[0] || handle == standard[1] || handle == standard[2]) continue;
         DWORD flags = 0;
-        if (!::GetHandleInformation(handle, &flags)) continue;
-        const DWORD type = ::GetFileType(handle);
-        if (type == FILE_TYPE_UNKNOWN) continue;
-        if (type == FILE_TYPE_DISK) {
-            BY_HANDLE_FILE_INFORMATION info{};
-            if (::GetFileInformationByHandle(handle, &info) &&
-                (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                continue;
-            }
+        if (::GetHandleInformation(handle, &flags) && (flags & HANDLE_FLAG_INHERIT) != 0) {
+            found.push_back(value);
         }
-        found.push_back(value);
     }
     return found;
 }
