@@ -114,7 +114,7 @@ TEST_F(Process, StartCapturesTheChildsLinesAndStopEndsItOnEveryProtocol) {
     for (Protocol protocol : ALL_PROTOCOLS) {
         SCOPED_TRACE(protocol_name(protocol));
         const std::string tag = hex(protocol_name(protocol));
-        start_demo("lines 2 " + tag + ";tick " + tag + "-tick 50", protocol);
+        start_demo("lines 2 " + tag + ";tick " + tag + "-tick 50 1200", protocol);
         const std::string text = wait_for_line(tag + "-tick 2");
         EXPECT_TRUE(has_line(text, tag + " 1"));
         EXPECT_TRUE(has_line(text, tag + " 2"));
@@ -128,7 +128,7 @@ TEST_F(Process, StartCapturesTheChildsLinesAndStopEndsItOnEveryProtocol) {
 }
 
 TEST_F(Process, ASecondStartStopsTheFirstChild) {
-    start_demo("tick first 20");
+    start_demo("tick first 20 3000");
     wait_for_line("first 1");
     start_demo("say second;sleep 60000");
     wait_for_line("second");
@@ -172,7 +172,7 @@ TEST_F(Process, FilesThatAreNotTheProgramGetTheMismatchMessage) {
 }
 
 TEST_F(Process, AnArgumentWithNulIsRefusedAfterStoppingTheChild) {
-    start_demo("tick nul-before 20");
+    start_demo("tick nul-before 20 3000");
     wait_for_line("nul-before 1");
     const HttpReply reply = start(service_path(demo_program()), std::string("say a\0b", 7));
     EXPECT_EQ(reply.status, 200);

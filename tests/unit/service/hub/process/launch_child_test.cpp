@@ -58,7 +58,7 @@ TEST_F(LaunchChild, AGrandchildKeepsTheStreamOpenAndItsLinesAreCaptured) {
 }
 
 TEST_F(LaunchChild, AnArgumentWithNulStopsThePreviousChildAndIsReportedAndLogged) {
-    ASSERT_EQ(start("tick old 20"), "");
+    ASSERT_EQ(start("tick old 20 3000"), "");
     test::wait_for_line(hub, "old 1");
     EXPECT_EQ(start(std::string("say a\0b", 7)), NUL_ARGUMENT_TEXT);
     EXPECT_TRUE(test::log_goes_quiet(hub)) << "the previous child still writes";
@@ -66,7 +66,7 @@ TEST_F(LaunchChild, AnArgumentWithNulStopsThePreviousChildAndIsReportedAndLogged
 }
 
 TEST_F(LaunchChild, ASecondStartEndsTheFirstChildBeforeTheNewOneRuns) {
-    ASSERT_EQ(start("tick first 20"), "");
+    ASSERT_EQ(start("tick first 20 3000"), "");
     test::wait_for_line(hub, "first 1");
     ASSERT_EQ(start("say second;sleep 60000"), "");
     test::wait_for_line(hub, "second");
