@@ -215,9 +215,10 @@ TEST_F(Process, ReplacingTheFileDuringStartsNeverRunsAnUnverifiedFile) {
     const std::string allowed = read_file(demo_program());
     const std::string marker = "tessarn-demo-variant:A";
     std::string impostor = allowed;
-    const std::size_t at = impostor.find(marker);
-    ASSERT_NE(at, std::string::npos);
-    impostor[at + marker.size() - 1] = 'B';
+    ASSERT_NE(impostor.find(marker), std::string::npos);
+    for (std::size_t at = impostor.find(marker); at != std::string::npos; at = impostor.find(marker, at + 1)) {
+        impostor[at + marker.size() - 1] = 'B';
+    }
     const auto path = directory / "program.exe";
     const auto executable = std::filesystem::perms::owner_all;
     write_file(path, allowed);

@@ -87,8 +87,11 @@ TEST(QuoteArgument, RoundTripsThroughTheChildsArgumentParser) {
             return !lines.empty() && lines.back() == "args end";
         });
         // argc, the program name, the argument, the end line: nothing else.
-        const auto lines = test::lines_after(text, marker);
-        ASSERT_EQ(lines.size(), 4U) << "argument " << i << ": [" << arg << "]\n" << text;
+        // (What a sanitizer runtime may print before them is skipped.)
+        auto lines = test::lines_after(text, marker);
+        while (!lines.empty() && lines.front().rfind("argc ", 0) != 0) lines.erase(lines.begin());
+        ASSERT_EQ(lines.size(), 4U) << "argument " << i << ": [" << arg << "]\n"
+                                    << ::testing::PrintToString(lines);
         EXPECT_EQ(lines[0], "argc 2") << "argument " << i << ": [" << arg << "]";
         EXPECT_EQ(lines[2], "arg 1 " + test::hex(arg)) << "argument " << i << ": [" << arg << "]";
     }

@@ -91,14 +91,17 @@ TEST(StartProgram, AMismatchLeavesTheRunningChildAndTheLogAlone) {
 }
 
 // Two files of the same build that differ only in their variant marker: the
-// allowed one (A) and an impostor (B).
+// allowed one (A) and an impostor (B). Every copy of the marker is changed
+// (a debug build may hold more than one).
 std::string impostor_of(const std::string& program) {
     const std::string marker = "tessarn-demo-variant:A";
-    const std::size_t at = program.find(marker);
-    EXPECT_NE(at, std::string::npos);
-    EXPECT_EQ(program.find(marker, at + 1), std::string::npos);
     std::string impostor = program;
-    impostor[at + marker.size() - 1] = 'B';
+    std::size_t found = 0;
+    for (std::size_t at = impostor.find(marker); at != std::string::npos; at = impostor.find(marker, at + 1)) {
+        impostor[at + marker.size() - 1] = 'B';
+        ++found;
+    }
+    EXPECT_GT(found, 0U);
     return impostor;
 }
 
