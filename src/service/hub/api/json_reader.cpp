@@ -285,6 +285,17 @@ std::optional<JsonError> JsonReader::skip_value() {
         pos = pos_;
         return error;
     };
+    // A string (value or member name) whose opening quote is at `pos`: a
+    // plain one is stepped over inline, anything else goes to skip_string.
+    const auto skip_quoted = [&]() -> std::optional<JsonError> {
+        const std::size_t end = find_string_special(input_, pos + 1);
+        if (end < size && data[end] == '"') {
+            pos = end + 1;
+            return std::nullopt;
+        }
+        pos = end;
+        return delegate([&] { return skip_string(); });
+    };
 
     NestingStack open;
     for (;;) {
@@ -300,16 +311,9 @@ std::optional<JsonError> JsonReader::skip_value() {
                 ++pos;
                 after_value = false;
                 break;
-            case '"': {
-                const std::size_t end = find_string_special(input_, pos + 1);
-                if (end < size && data[end] == '"') {
-                    pos = end + 1;
-                } else {
-                    pos = end;
-                    if (auto error = delegate([&] { return skip_string(); })) return error;
-                }
+            case '"':
+                if (auto error = skip_quoted()) return error;
                 break;
-            }
             case 'n':
             case 't':
             case 'f': {
@@ -375,13 +379,7 @@ std::optional<JsonError> JsonReader::skip_value() {
             const int quote = next_token();
             if (quote < 0) return fail_at_peek(json_message::EOF_WHILE_PARSING_OBJECT);
             if (quote != '"') return fail_at_peek(json_message::KEY_MUST_BE_A_STRING);
-            const std::size_t end = find_string_special(input_, pos + 1);
-            if (end < size && data[end] == '"') {
-                pos = end + 1;
-            } else {
-                pos = end;
-                if (auto error = delegate([&] { return skip_string(); })) return error;
-            }
+            if (auto error = skip_quoted()) return error;
             const int colon = next_token();
             if (colon < 0) return fail_at_peek(json_message::EOF_WHILE_PARSING_OBJECT);
             if (colon != ':') return fail_at_peek(json_message::EXPECTED_COLON);
