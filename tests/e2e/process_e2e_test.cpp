@@ -12,10 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "../support/hex_text.hpp"
 #include "harness.hpp"
 
 namespace tessarn::e2e {
 namespace {
+
+using test::hex;
 
 const std::string EMPTY_DIGEST = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 // SHA-256 of the 4097 bytes (i * 7) mod 256, i = 0..4096.
@@ -40,16 +43,6 @@ void start_demo(const std::string& arg, Protocol protocol = Protocol::Http11) {
 
 HttpReply stop(Protocol protocol = Protocol::Http11) {
     return send(protocol, {"POST", "/stop", std::nullopt, {}});
-}
-
-std::string hex(const std::string& bytes) {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out.push_back(DIGITS[c >> 4]);
-        out.push_back(DIGITS[c & 0x0F]);
-    }
-    return out;
 }
 
 std::vector<std::string> lines_of(std::string text) {

@@ -31,8 +31,6 @@ std::optional<std::string_view> header(const bhttp::fields& fields, std::string_
     return it->value();
 }
 
-bool iequals(std::string_view a, std::string_view b) { return beast::iequals(a, b); }
-
 constexpr std::string_view CONTINUE_100 = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
@@ -82,7 +80,7 @@ void Http1Session::on_read_header(beast::error_code ec, std::size_t) {
 
     const auto& request = parser_->get();
     const auto expect = header(request, bhttp::field::expect);
-    if (!parser_->is_done() && request.version() >= 11 && expect && iequals(*expect, "100-continue")) {
+    if (!parser_->is_done() && request.version() >= 11 && expect && beast::iequals(*expect, "100-continue")) {
         // Tell the client to send the body now rather than after its own delay.
         set_deadline(BODY_READ_IDLE);
         net::async_write(socket_, net::buffer(CONTINUE_100.data(), CONTINUE_100.size()),

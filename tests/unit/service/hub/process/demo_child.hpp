@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/program_file.hpp"
+#include "support/hex_text.hpp"
 #include "service/hub/process/file_digest.hpp"
 #include "service/hub/process/process_hub.hpp"
 
@@ -27,16 +28,6 @@ inline std::string digest_of(const std::filesystem::path& path) {
     auto file = platform::ProgramFile::open(path.string());
     if (!file) return std::string();
     return file_digest(*file).value_or(std::string());
-}
-
-inline std::string hex(std::string_view bytes) {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out.push_back(DIGITS[c >> 4]);
-        out.push_back(DIGITS[c & 0x0F]);
-    }
-    return out;
 }
 
 // A demo script passed as one word.
